@@ -1,6 +1,7 @@
 #include "displaymode.h"
 
 #include "enginetimer.h"
+#include "gifmode.h"
 #include "modehost.h"
 #include "normalmode.h"
 #include "progressmode.h"
@@ -40,6 +41,8 @@ std::unique_ptr<DisplayMode> CreateDisplayMode(int mode, ModeHost& host) {
         return std::make_unique<ProgressMode>(host);
     case 2:
         return std::make_unique<PromptMode>(host);
+    case 3:
+        return std::make_unique<GifMode>(host);
     default:
         return std::make_unique<NoDisplayMode>(host);
     }

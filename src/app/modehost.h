@@ -45,9 +45,10 @@ public:
     // Plays the sound file named by the key, read now; an empty name plays nothing and no
     // failure is ever reported.
     virtual void PlayCueOf(const SettingKey& key) = 0;
-    // Gets the sound player ready when any of the start, alarm and over cues has a file;
-    // called when a run starts, so that no cue in the middle of it waits for the back end.
-    virtual void PrepareCues() = 0;
+    // Gets the sound player ready when any of the start, alarm and over cues, or the mode's
+    // own cue, has a file; called when a run starts, so that no cue in the middle of it
+    // waits for the back end.
+    virtual void PrepareCues(const SettingKey* modeCue = nullptr) = 0;
 
     // The window's caption (its taskbar text), which carries run state: "暂停", "实际用时:",
     // "超 时:" or nothing.

@@ -258,10 +258,11 @@ void Tfrmmain::PlayCueOf(const SettingKey& key) {
 
 // A run with sounds gets the player ready at its start, so that a cue in the middle of the
 // run does not wait for the media back end; a timer without sounds never loads it.
-void Tfrmmain::PrepareCues() {
+void Tfrmmain::PrepareCues(const SettingKey* modeCue) {
     const SettingsFile& f = *m_settings;
-    for (const SettingKey* key : {&Key::Sound_Start, &Key::Sound_Alarm, &Key::Sound_Over}) {
-        if (!ReadText(f, *key).trimmed().isEmpty()) {
+    for (const SettingKey* key :
+         {&Key::Sound_Start, &Key::Sound_Alarm, &Key::Sound_Over, modeCue}) {
+        if (key && !ReadText(f, *key).trimmed().isEmpty()) {
             m_sound->prepare();
             return;
         }

@@ -49,7 +49,7 @@ public:
     bool IsShown() const override;
     void FitWindow(int margin) override;
     void PlayCueOf(const SettingKey& key) override;
-    void PrepareCues() override;
+    void PrepareCues(const SettingKey* modeCue = nullptr) override;
     void SetCaption(const QString& text) override;
     QString Caption() const override;
     void ShowMessage(const QString& text) override;

@@ -95,6 +95,16 @@ QColor pixel(unsigned long window, int x, int y) {
     return img.isNull() ? QColor() : img.pixelColor(0, 0);
 }
 
+QSize windowSize(unsigned long window) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    xcb_get_geometry_reply_t* g =
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, xcb_window_t(window)), nullptr);
+    const QSize size = g ? QSize(g->width, g->height) : QSize();
+    free(g);
+    xcb_disconnect(c);
+    return size;
+}
+
 int windowOpacity(unsigned long window) {
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     xcb_get_property_reply_t* reply = xcb_get_property_reply(

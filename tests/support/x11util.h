@@ -4,6 +4,7 @@
 // close it the way a window manager's close button does.
 #include <QColor>
 #include <QProcess>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +30,9 @@ void requestClose(unsigned long window);
 
 // The colour of the screen at (x, y) relative to the window.
 QColor pixel(unsigned long window, int x, int y);
+
+// The window's size as the X server has it; invalid when there is no such window.
+QSize windowSize(unsigned long window);
 
 // The window's _NET_WM_WINDOW_OPACITY as an alpha value 0..255; 255 when it has none.
 int windowOpacity(unsigned long window);
