@@ -26,10 +26,13 @@ void GifMode::SetupStage() {
 
 void GifMode::SetupGifMode() {
     const SettingsFile& f = Host().Settings();
-    const QString name = ReadText(f, Key::GIfFile);
+    QString name = ReadText(f, Key::GIfFile);
+    // The settings dialog shows no name where js.ini has none and stores what it shows: an
+    // empty name is the default one, or an OK would lose the pictures.
+    if (name.trimmed().isEmpty()) name = Key::GIfFile.defaultText();
     // A relative name is taken from the folder of js.ini.
-    const QString path = name.isEmpty() ? QString() : QDir(S.WorkDir).absoluteFilePath(name);
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
+    const QString path = QDir(S.WorkDir).absoluteFilePath(name);
+    if (!QFileInfo::exists(path)) {
         // Pictures of an earlier set-up stay as they are.
         showProblem(QStringLiteral("Gif文件无效，请重新选择！"));
         return;

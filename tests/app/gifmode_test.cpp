@@ -5,8 +5,10 @@
 #include "appfixture.h"
 #include "gifmode.h"
 #include "gifwriter.h"
+#include "tfrm_setsys.h"
 
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 
@@ -83,6 +85,10 @@ TEST_F(GifModeTest, AStageGetsOnePicturePerInterval) {
         {"a column", ini({"[Gif]", "H=0", "[Group]", "Time1=03:00"}), 3, {W, 3 * H}},
         {"intervals of 7 s", ini({"[Gif]", "Interval=7", "[Group]", "Time1=00:15"}), 3, {3 * W, H}},
         {"exactly 50", ini({"[Group]", "Time1=50:00"}), 50, {50 * W, H}},
+        {"no name is gif.gif, as an OK in the settings stores it",
+         ini({"[Gif]", "GIfFile=", "[Group]", "Time1=02:00"}),
+         2,
+         {2 * W, H}},
         {"no time: no pictures, a window that can still be found",
          ini({"[Group]", "Time1=00:00"}),
          0,
@@ -121,8 +127,8 @@ TEST_F(GifModeTest, WhatCannotBeShownIsSaidOnceTheWindowIsUp) {
     const Case cases[] = {
         {"no such file", ini({"[Gif]", "gifFile=none.gif", "[Group]", "Time1=05:00"}), gif,
          "Gif文件无效，请重新选择！"},
-        {"no file named", ini({"[Gif]", "gifFile=", "[Group]", "Time1=05:00"}), gif,
-         "Gif文件无效，请重新选择！"},
+        {"no file named, and no gif.gif", ini({"[Gif]", "gifFile=", "[Group]", "Time1=05:00"}),
+         QByteArray(), "Gif文件无效，请重新选择！"},
         {"51 intervals", ini({"[Group]", "Time1=50:01"}), gif, "总时间/间隔不能大于50!"},
         {"an interval of 0, which cuts nothing",
          ini({"[Gif]", "Interval=0", "[Group]", "Time1=05:00"}), gif,
@@ -134,10 +140,12 @@ TEST_F(GifModeTest, WhatCannotBeShownIsSaidOnceTheWindowIsUp) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile f(dir.filePath(QStringLiteral("gif.gif")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(c.file);
-        f.close();
+        QFile::remove(dir.filePath(QStringLiteral("gif.gif")));
+        if (!c.file.isNull()) {
+            QFile f(dir.filePath(QStringLiteral("gif.gif")));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.file);
+        }
         MessageBoxCatcher box;
         restartWith(c.ini);
         EXPECT_EQ(pictures(), 0);
@@ -196,6 +204,29 @@ TEST_F(GifModeTest, EveryStageChangeBuildsThePicturesAgain) {
     EXPECT_TRUE(state().AutoClose);
     QTest::qWait(100);
     EXPECT_EQ(none.seen, 0);
+}
+
+// The dialog shows no file where js.ini names none, and OK stores that.
+TEST_F(GifModeTest, AnOkInTheSettingsKeepsThePicturesOfTheDefaultFile) {
+    writeGif();
+    startWith(ini({"[Group]", "Time1=03:00"}));
+    ASSERT_EQ(pictures(), 3);
+    MessageBoxCatcher box;
+    QTimer ok;
+    ok.setInterval(10);
+    QObject::connect(&ok, &QTimer::timeout, [] {
+        if (auto* d = qobject_cast<Tfrm_setsys*>(QApplication::activeModalWidget()))
+            d->btnok->click();
+    });
+    ok.start();
+    click(menu().N_set);
+    EXPECT_EQ(frm->Settings().ReadString(QStringLiteral("Gif"), QStringLiteral("gifFile"),
+                                         QStringLiteral("<none>")),
+              QString());
+    EXPECT_EQ(pictures(), 3);
+    EXPECT_EQ(frm->size(), QSize(3 * W, H));
+    QTest::qWait(100);
+    EXPECT_EQ(box.seen, 0);
 }
 
 TEST_F(GifModeTest, PicturesGoFromTheEndOfTheRowOneEachInterval) {

@@ -7,6 +7,7 @@
 #include "colors.h"
 #include "filefield.h"
 #include "fonteffectdialog.h"
+#include "gifwriter.h"
 #include "hotkeyfield.h"
 #include "modesettingspage.h"
 #include "normalpage.h"
@@ -68,6 +69,12 @@ QStringList keysOf(const QByteArray& file, const QByteArray& name) {
 
 class SetsysTest : public AppFixture {
 protected:
+    // The pictures of mode 3, so that its stage set-ups have nothing to report.
+    SetsysTest() {
+        QFile gif(dir.filePath(QStringLiteral("gif.gif")));
+        EXPECT_TRUE(gif.open(QIODevice::WriteOnly));
+        gif.write(SolidColorGif(8, 8, {Qt::red}));
+    }
     QByteArray fileBytes() {
         QFile f(dir.filePath(QStringLiteral("js.ini")));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
