@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(settings_fuzz texts_fuzz jpeg_fuzz)
+[ ${#targets[@]} -eq 0 ] && targets=(settings_fuzz texts_fuzz jpeg_fuzz gif_fuzz)
 
 if ! command -v clang++ >/dev/null; then
     echo "fuzz: clang++ is not installed, nothing fuzzed (scripts/setup.sh installs it)"
