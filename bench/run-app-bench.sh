@@ -4,10 +4,12 @@
 #   2. resident memory 5 s after start-up (VmRSS)
 #   3. CPU time over 60 s of a running count-down, in % of one core (run twice, as the
 #      machine is shared and this figure is sensitive to load); the same for a running
-#      stage of the progress-bar mode and of the prompt-window mode
+#      stage of the progress-bar mode and of the prompt-window mode; in the GIF mode, a
+#      running stage of ten pictures, and fifty animated 64×64 pictures with their memory
 # Usage: bench/run-app-bench.sh [build-dir]     (default: build-bench beside this folder)
 # Environment: STARTS (default 10), CPU_SECONDS (default 60), CPU_ROUNDS (default 2),
-# CPU_MODES (default "clock bars prompt": the modes whose CPU is measured beside the label).
+# CPU_MODES (default "clock bars prompt gif gif50": the modes whose CPU is measured beside
+# the label).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,13 +17,13 @@ build=${1:-$root/build-bench}
 starts=${STARTS:-10}
 cpu_seconds=${CPU_SECONDS:-60}
 cpu_rounds=${CPU_ROUNDS:-2}
-cpu_modes=" ${CPU_MODES:-clock bars prompt} "
+cpu_modes=" ${CPU_MODES:-clock bars prompt gif gif50} "
 measures() { [[ $cpu_modes == *" $1 "* ]]; }
 
 if [ ! -f "$build/build.ninja" ]; then
     cmake -S "$root" -B "$build" -G Ninja >/dev/null
 fi
-cmake --build "$build" -j2 --target pendra minimal_label window_probe >/dev/null
+cmake --build "$build" -j2 --target pendra minimal_label window_probe make_gif >/dev/null
 pendra=$build/src/app/pendra
 minimal=$build/bench/minimal_label
 probe=$build/bench/window_probe
@@ -65,6 +67,17 @@ printf '%s\r\n' '[SYSTEM]' 'StartMode=1' 'Total=1' '[Progress]' 'Recycle=1' '[Ho
 # with its appearance and disappearance each time.
 printf '%s\r\n' '[SYSTEM]' 'StartMode=2' '[Hotkey]' 'start=F9' 'Pri=' 'Next=' '[Group]' \
     'Name1=Talk' 'Time1=10:00' >"$work/app/prompt.template"
+# The GIF mode: a 10-minute stage of ten 48×48 hourglasses (14 frames, 60–400 ms each); and
+# the most it allows, fifty 64×64 pictures of a disc changing colour every 100 ms, as many
+# frames a second as the mode can be given with a usual GIF.
+"$build/tools/make_gif" "$work/app/hourglass.gif" hourglass 48
+"$build/tools/make_gif" "$work/app/pulse.gif" pulse 64
+printf '%s\r\n' '[SYSTEM]' 'StartMode=3' 'left3=0' 'top3=0' '[Gif]' 'gifFile=hourglass.gif' \
+    '[Hotkey]' 'start=F9' 'Pri=' 'Next=' '[Group]' 'Name1=Talk' 'Time1=10:00' \
+    >"$work/app/gif.template"
+printf '%s\r\n' '[SYSTEM]' 'StartMode=3' 'left3=0' 'top3=0' '[Gif]' 'gifFile=pulse.gif' \
+    '[Hotkey]' 'start=F9' 'Pri=' 'Next=' '[Group]' 'Name1=Talk' 'Time1=50:00' \
+    >"$work/app/gif50.template"
 fresh_ini() { cp "$work/app/${1:-ini}.template" "$work/app/js.ini"; }
 
 median() { sort -n | awk '{a[NR]=$1} END {if (NR%2) print a[(NR+1)/2]; else printf "%.1f\n", (a[NR/2]+a[NR/2+1])/2}'; }
@@ -142,6 +155,9 @@ cpu_p=()
 cpu_m=()
 cpu_b=()
 cpu_q=()
+cpu_g=()
+cpu_g50=()
+rss_g50=()
 loads=()
 for r in $(seq "$cpu_rounds"); do
     loads+=("$(cut -d' ' -f1 /proc/loadavg)")
@@ -165,10 +181,22 @@ for r in $(seq "$cpu_rounds"); do
         read -r rss cpu <"$work/result"
         cpu_q+=("$cpu")
     fi
+    if measures gif; then
+        run_one pendra-gif "$pendra" gif >"$work/result"
+        read -r rss cpu <"$work/result"
+        cpu_g+=("$cpu")
+    fi
+    if measures gif50; then
+        run_one pendra-gif50 "$pendra" gif50 >"$work/result"
+        read -r rss cpu <"$work/result"
+        rss_g50+=("$rss")
+        cpu_g50+=("$cpu")
+    fi
     last() { local -n list=$1; [ ${#list[@]} -gt 0 ] && echo "${list[-1]}" || echo -; }
     echo "round $r: load ${loads[-1]}, pendra $(last rss_p) kB $(last cpu_p) %," \
         "minimal ${rss_m[-1]} kB ${cpu_m[-1]} %, progress bars $(last cpu_b) %," \
-        "prompt window $(last cpu_q) %" >&2
+        "prompt window $(last cpu_q) %, GIF $(last cpu_g) %," \
+        "50 pictures $(last cpu_g50) % $(last rss_g50) kB" >&2
 done
 
 # ---- the table ----
@@ -195,5 +223,12 @@ for i in "${!cpu_b[@]}"; do
 done
 for i in "${!cpu_q[@]}"; do
     row "prompt CPU ${cpu_seconds} s, run $((i + 1))" "${cpu_q[$i]}" "${cpu_m[$i]}" % abs 0.2
+done
+for i in "${!cpu_g[@]}"; do
+    row "GIF CPU ${cpu_seconds} s, run $((i + 1))" "${cpu_g[$i]}" "${cpu_m[$i]}" % abs 3
+done
+for i in "${!cpu_g50[@]}"; do
+    row "50 GIFs CPU, run $((i + 1))" "${cpu_g50[$i]}" "${cpu_m[$i]}" % abs 3
+    row "50 GIFs memory, run $((i + 1))" "${rss_g50[$i]}" "${rss_m[$i]}" kB abs 40960
 done
 echo "load average (1 min): start-up $start_load, CPU runs ${loads[*]}"
