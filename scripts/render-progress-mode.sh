@@ -9,29 +9,7 @@ out=${1:-$root/docs/progress-mode.png}
 [ -x "$root/build/src/app/pendra" ] && [ -x "$root/build/tools/screen_shot" ] ||
     bash "$root/scripts/build.sh" >/dev/null
 
-work=$(mktemp -d)
-xpid=""
-ppid_=""
-cleanup() {
-    [ -n "$ppid_" ] && kill "$ppid_" 2>/dev/null
-    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 960x240x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xpid=$!
-for _ in $(seq 200); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-done
-export DISPLAY=":$(head -n1 "$work/display")"
-export QT_QPA_PLATFORM=xcb
-export XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$work/run"
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus"
+. "$root/scripts/private-x.sh" 960x240
 
 # Four stages in the plan row; the first, 20 s, runs with F9.
 printf '%s\r\n' '[SYSTEM]' 'StartMode=1' 'Total=1' \
@@ -43,7 +21,7 @@ printf '%s\r\n' '[SYSTEM]' 'StartMode=1' 'Total=1' \
     'Name3=提问' 'Time3=00:40' 'Alarm3=00:30' 'Color3=15794160' \
     'Name4=总结' 'Time4=00:20' 'Alarm4=00:15' 'Color4=14544639' >"$work/js.ini"
 (cd "$work" && exec "$root/build/src/app/pendra") >"$work/pendra.log" 2>&1 &
-ppid_=$!
+pids+=($!)
 sleep 2.5 # the hotkeys are registered a second after start-up
 xdotool key F9
 sleep 8.3 # 8 of the 20 seconds: 40 %

@@ -13,35 +13,11 @@ pages=${3:-2}
 [ -x "$root/build/src/app/pendra" ] && [ -x "$root/build/tools/screen_shot" ] ||
     bash "$root/scripts/build.sh" >/dev/null
 
-work=$(mktemp -d)
-xpid=""
-wmpid=""
-ppid_=""
-cleanup() {
-    [ -n "$ppid_" ] && kill "$ppid_" 2>/dev/null
-    [ -n "$wmpid" ] && kill "$wmpid" 2>/dev/null
-    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xpid=$!
-for _ in $(seq 200); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-done
-export DISPLAY=":$(head -n1 "$work/display")"
-export QT_QPA_PLATFORM=xcb
-export XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$work/run"
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus"
+. "$root/scripts/private-x.sh" 1280x800
 
 printf '%s\n' '<?xml version="1.0"?>' '<JWM><FocusModel>click</FocusModel></JWM>' >"$work/jwmrc"
 jwm -f "$work/jwmrc" >"$work/jwm.log" 2>&1 &
-wmpid=$!
+pids+=($!)
 sleep 0.5
 
 printf '%s\r\n' '[System]' 'LEFT0=20' 'TOP0=20' \
@@ -51,9 +27,9 @@ printf '%s\r\n' '[System]' 'LEFT0=20' 'TOP0=20' \
     'Name3=提问' 'Time3=10:00' 'Alarm3=08:00' 'Color3=15794160' \
     'Name4=总结' 'Time4=03:00' 'Alarm4=02:30' 'Color4=14544639' >"$work/js.ini"
 (cd "$work" && QT_SCALE_FACTOR=$scale exec "$root/build/src/app/pendra") >"$work/pendra.log" 2>&1 &
-ppid_=$!
+pids+=($!)
 for _ in $(seq 100); do
-    win=$(xdotool search --onlyvisible --pid "$ppid_" 2>/dev/null | head -n1 || true)
+    win=$(xdotool search --onlyvisible --pid "${pids[-1]}" 2>/dev/null | head -n1 || true)
     [ -n "$win" ] && break
     sleep 0.1
 done
