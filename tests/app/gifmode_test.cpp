@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -421,6 +422,17 @@ TEST_F(GifModeTest, OnTheScreenTheRowMovesAndShrinks) {
         return c != QColor(Qt::red) && c != QColor(Qt::blue) && c != sky;
     }));
     EXPECT_EQ(frm->size(), QSize(2 * W, H));
+
+    // Paused: the first picture goes on changing colour, the second stands still.
+    click(menu().N_pause);
+    QSet<QRgb> first, second;
+    for (int i = 0; i < 25; ++i) {
+        first.insert(screenAt(100 + W / 2, 88).rgb());
+        second.insert(screenAt(100 + W + W / 2, 88).rgb());
+        QTest::qWait(40);
+    }
+    EXPECT_EQ(first.size(), 2);
+    EXPECT_EQ(second.size(), 1);
 }
 
 } // namespace
