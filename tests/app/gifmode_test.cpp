@@ -15,13 +15,6 @@
 
 namespace {
 
-QByteArray ini(std::initializer_list<const char*> lines) {
-    QByteArray text;
-    for (const char* line : lines)
-        text += QByteArray(line) + "\r\n";
-    return text;
-}
-
 constexpr int W = 24, H = 16; // the test picture
 
 class GifModeTest : public AppFixture {

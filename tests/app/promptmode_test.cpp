@@ -11,13 +11,6 @@
 
 namespace {
 
-QByteArray ini(std::initializer_list<const char*> lines) {
-    QByteArray text;
-    for (const char* line : lines)
-        text += QByteArray(line) + "\r\n";
-    return text;
-}
-
 QString lines(const char* first, const char* second) {
     return QString::fromUtf8(first) + QLatin1Char('\n') + QString::fromUtf8(second);
 }

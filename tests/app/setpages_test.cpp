@@ -32,13 +32,6 @@
 
 namespace {
 
-QByteArray ini(std::initializer_list<const char*> lines) {
-    QByteArray text;
-    for (const char* line : lines)
-        text += QByteArray(line) + "\r\n";
-    return text;
-}
-
 std::string rectText(const QRect& r) {
     return QStringLiteral("%1,%2 %3x%4")
         .arg(r.x())

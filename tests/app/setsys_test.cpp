@@ -35,13 +35,6 @@
 
 namespace {
 
-QByteArray ini(std::initializer_list<const char*> lines) {
-    QByteArray text;
-    for (const char* line : lines)
-        text += QByteArray(line) + "\r\n";
-    return text;
-}
-
 // The lines of one section as the file holds them, header included; empty when absent.
 QByteArray sectionBytes(const QByteArray& file, const QByteArray& name) {
     const QByteArray lower = file.toLower();

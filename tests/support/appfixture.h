@@ -26,8 +26,17 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
+
+// The text of a js.ini, its lines ended by CR LF as Windows writes them.
+inline QByteArray ini(std::initializer_list<const char*> lines) {
+    QByteArray text;
+    for (const char* line : lines)
+        text += QByteArray(line) + "\r\n";
+    return text;
+}
 
 class RecordingSoundPlayer final : public SoundPlayer {
 public:
